@@ -1,0 +1,35 @@
+#pragma once
+
+// Where a catalogue is kept: an SQLite file (the default, in the user's data folder) or a
+// PostgreSQL database shared by several PCs.
+
+#include <QString>
+
+#include <optional>
+
+namespace catalogue {
+
+struct Location {
+    enum class Kind { sqlite, postgresql };
+    Kind kind = Kind::sqlite;
+    QString path;      // SQLite: the file
+    QString user;      // PostgreSQL
+    QString password;  // PostgreSQL; empty: libpq's own (PGPASSWORD, ~/.pgpass)
+    QString host;      // PostgreSQL: a name, an address, or a socket folder (starting with "/")
+    int port = 5432;
+    QString database;
+
+    // How messages name the catalogue: the file, or postgresql://USER@HOST:PORT/DB (no password).
+    QString display() const;
+};
+
+// ~/.local/share/tanafuda/catalogue.sqlite, under XDG_DATA_HOME when that is set.
+QString defaultCatalogueFile();
+
+// Reads a location: empty for the default file; "postgresql://USER[:PASSWORD]@HOST[:PORT]/DB"
+// (also "postgres://"), where HOST may be a socket folder ("/run/postgresql") or be given as
+// "?host=/dir"; "sqlite:///path" or a plain path for an SQLite file. Nothing, with a Japanese
+// reason in `error`, when it cannot be read.
+std::optional<Location> parseLocation(const QString& text, QString* error);
+
+}  // namespace catalogue
